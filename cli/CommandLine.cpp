@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace orv::cli {
 
@@ -23,7 +25,7 @@ constexpr const char* kExitCodes =
 /// Where the parser puts what it reads.
 struct Parsed {
   Options options;
-  std::string server, uuid, home;
+  std::string server, uuid, home, proxy;
   CallCommand call;
   std::string values;
   bool batch = false;
@@ -56,6 +58,29 @@ std::string checkUrl(const std::string& text) {
   return "a ws:// or wss:// address is expected";
 }
 
+/// Absent for what is neither a word for a way nor the address of a proxy.
+std::optional<ProxySettings> readWay(const std::string& text) {
+  ProxySettings way;
+  if (text == "none") return way;
+  if (text == "environment") {
+    way.source = ProxySource::Environment;
+    return way;
+  }
+  auto proxy = parseProxy(text);
+  if (!proxy) return std::nullopt;
+  way.source = ProxySource::Fixed;
+  way.proxy = *std::move(proxy);
+  return way;
+}
+
+/// The text that was given is not repeated: it may hold a password.
+std::string checkWay(const std::string& text) {
+  if (readWay(text)) return {};
+  return "\"none\", \"environment\" or an address such as http://host:port or "
+         "socks5://user:password@host:port "
+         "is expected";
+}
+
 /// The parser and its commands.
 struct Grammar {
   explicit Grammar(Parsed& parsed) : app("The console host of OrvNetwork.", "orv") {
@@ -76,6 +101,12 @@ struct Grammar {
         ->capture_default_str();
     app.add_option("--home", parsed.home, "Where the documents folder lies; made if missing")
         ->type_name("DIR");
+    app.add_option(
+           "--proxy", parsed.proxy,
+           "The way to the server: an http:// or socks5:// proxy, \"environment\" for what HTTPS_PROXY "
+           "and its like say, or \"none\", which is the usual one")
+        ->type_name("URL")
+        ->check(checkWay);
     app.add_option("--wait", parsed.options.wait, "How long to wait for the link")
         ->type_name("SECONDS")
         ->check(checkSeconds)
@@ -158,6 +189,10 @@ std::variant<Invocation, WrongUse, Text> choose(const Grammar& grammar, Parsed& 
   parsed.options.uuid = ifGiven(grammar.app, "--uuid", parsed.uuid);
   parsed.options.home = ifGiven(grammar.app, "--home", parsed.home);
   if (parsed.options.home && parsed.options.home->empty()) return WrongUse{"--home: a folder is expected"};
+
+  if (grammar.app.count("--proxy") > 0) {
+    parsed.options.proxy = readWay(parsed.proxy).value_or(ProxySettings());
+  }
 
   const auto with = [&](Command command) { return Invocation{parsed.options, std::move(command)}; };
   if (grammar.demo->parsed()) {

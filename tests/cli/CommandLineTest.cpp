@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         Wrong{"ServerAtNoPort",
               {"--server", "ws://127.0.0.1:65536", "call", "Dev.Echo"},
               "--server: a ws:// or wss:// address is expected"},
+        Wrong{"ProxyThatIsNoAddress",
+              {"--proxy", "https://ann:secret@proxy:1", "call", "Dev.Echo"},
+              "--proxy: \"none\", \"environment\" or an address such as http://host:port or "
+              "socks5://user:password@host:port is expected"},
         Wrong{"HomeThatIsEmpty", {"--home", "", "call", "Dev.Echo"}, "--home: a folder is expected"},
         Wrong{"HomeThatIsAFile",
               {"--home", "/dev/null", "call", "Dev.Echo"},
@@ -132,7 +136,7 @@ TEST(CommandLine, HelpNamesEveryCommandAndExits0) {
   EXPECT_EQ(result.exitCode, 0);
   for (const char* name :
        {"demo", "call", "invoke", "operations", "watch", "log", "login", "whoami", "logout", "--server",
-        "--uuid", "--app-version", "--app-build", "--home", "--wait"}) {
+        "--uuid", "--app-version", "--app-build", "--home", "--proxy", "--wait"}) {
     EXPECT_NE(result.out.find(name), std::string::npos) << name;
   }
 }
