@@ -3,6 +3,7 @@
 #include <orvnetwork/data/Url.h>
 
 #include "cli/LogTime.h"
+#include "cli/ProxyOption.h"
 
 #include <algorithm>
 #include <array>
@@ -68,6 +69,17 @@ std::string checkText(std::string_view text) {
   return text.empty() ? "a text is expected" : "";
 }
 
+/// The text that was given is not repeated: it may hold a password.
+std::string checkWay(std::string_view text) {
+  if (readProxyOption(text)) return {};
+  return "\"none\", \"environment\" or an address such as http://host:port or "
+         "socks5://user:password@host:port is expected";
+}
+
+std::string checkFile(std::string_view text) {
+  return text.empty() ? "a file is expected" : "";
+}
+
 using Option = OptionSpec;
 using Argument = ArgumentSpec;
 
@@ -88,6 +100,26 @@ constexpr auto kProgramOptions = std::to_array<Option>({
      .byDefault = "10",
      .check = checkSeconds,
      .isSetting = true},
+    {.name = "--proxy",
+     .value = "URL",
+     .help = "The way to the server: an http:// or socks5:// proxy, `environment` for what HTTPS_PROXY and "
+             "its like "
+             "say, or `none`",
+     .byDefault = "none",
+     .check = checkWay,
+     .isSetting = true},
+    {.name = "--root",
+     .value = "FILE",
+     .help = "Root certificates to trust beside the machine's own, in PEM; may be repeated",
+     .check = checkFile,
+     .isSetting = true,
+     .repeats = true},
+    {.name = "--pin",
+     .value = "KEY",
+     .help = "SHA-256 of a public key that has to be in the server's chain, in base64; may be repeated",
+     .check = checkText,
+     .isSetting = true,
+     .repeats = true},
     {.name = "--uuid",
      .value = "TEXT",
      .help = "Identifier of this installation; without it, a random one",
@@ -158,6 +190,9 @@ constexpr auto kLogOptions = std::to_array<Option>({
      .check = checkSince},
     {.name = "--grep", .value = "TEXT", .help = "Only what holds this text, in any case", .check = checkText},
 });
+constexpr auto kDoctorOptions = std::to_array<Option>({
+    {.name = "--verbose", .help = "Details where nothing is wrong, too", .letter = 'v'},
+});
 constexpr auto kLogin = std::to_array<Argument>({
     {.name = "MOBILE", .help = "Mobile number of the account"},
 });
@@ -186,6 +221,9 @@ constexpr auto kCommands = std::to_array<CommandSpec>({
     {.name = "local add", .help = "Add one, or put one in front", .arguments = kAdd},
     {.name = "local delete", .help = "Delete some, with their recordings", .arguments = kDelete},
     {.name = "log", .help = "Print the newest file of the rolling log", .options = kLogOptions},
+    {.name = "doctor",
+     .help = "Look what is wrong on the way to the server and on this machine; changes nothing",
+     .options = kDoctorOptions},
     {.name = "login",
      .help = "Log in and keep the user; the password is asked for",
      .arguments = kLogin,

@@ -1,0 +1,220 @@
+#include "cli/doctor/WayVerdicts.h"
+
+#include <orvnetwork/platform/WebSocketError.h>
+
+#include <netdb.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace orv::cli::doctor {
+
+namespace {
+
+double inMilliseconds(const std::optional<Seconds>& span) {
+  return span ? span->count() * 1000 : 0;
+}
+
+bool isWide(const AddressAttempt& attempt) {
+  return attempt.address.find(':') != std::string::npos;
+}
+
+json::object describe(const AddressAttempt& attempt) {
+  json::object shown{{"address", attempt.address}, {"ms", std::round(attempt.took.count() * 1000)}};
+  shown.emplace("outcome", attempt.won     ? "connected"
+                           : attempt.error ? attempt.error->description
+                                           : "given up");
+  return shown;
+}
+
+json::object describeAttempts(const ConnectReport& report) {
+  json::array addresses;
+  for (const AddressAttempt& attempt : report.attempts) addresses.push_back(describe(attempt));
+  return {{"addresses", std::move(addresses)}};
+}
+
+std::string serverText(const WayFacts& facts) {
+  return facts.url.server.host + " port " + std::to_string(portOf(facts.url));
+}
+
+std::string limitText(Seconds limit) {
+  return spanText(limit.count() * 1000);
+}
+
+bool isTimeout(const Error& error) {
+  return (error.domain == websocket_error::kDomain && error.code == websocket_error::kTimedOut) ||
+         (error.domain == websocket_error::kSystemDomain && error.code == ETIMEDOUT);
+}
+
+/// Whether an IPv6 address was waited for in vain before an IPv4 one took the connection.
+bool hasDeadWideAddress(const ConnectReport& report) {
+  const auto winner = std::ranges::find(report.attempts, true, &AddressAttempt::won);
+  if (winner == report.attempts.end() || isWide(*winner)) return false;
+  constexpr double kNoticed = 0.1;
+  return winner->begun.count() >= kNoticed &&
+         std::any_of(report.attempts.begin(), winner, [](const auto& attempt) { return isWide(attempt); });
+}
+
+Finding proxyFailure(const std::string& shown, const Error& error) {
+  constexpr int kNeedsUser = 407, kForbidden = 403, kUnauthorized = 401;
+  constexpr int kRuledOut = 2;
+  const auto code = error.code;
+  if (code == websocket_error::kBadProxy) {
+    return failed("proxy", "badSettings", error.description,
+                  "write it as http://host:port or socks5://host:port");
+  }
+  if (code == websocket_error::kProxyUnreachable) {
+    return failed("proxy", "noAnswer", error.description,
+                  "check its address and port, and whether this network needs it at all");
+  }
+  if (code == kNeedsUser || code == kUnauthorized || code == websocket_error::kProxyRefusesUser) {
+    return failed("proxy", "refusesUser", shown + " does not take the user and password, or wants some",
+                  "put them into its address: http://user:password@host:port");
+  }
+  if (code == kForbidden || code == kRuledOut) {
+    return failed("proxy", "refusesServer", shown + " does not let this server through",
+                  "ask those who run the proxy to allow it");
+  }
+  if (code == websocket_error::kProxyNotUnderstood) {
+    return failed("proxy", "notUnderstood", shown + " answers like no proxy: " + error.description,
+                  "check the kind of the proxy (http:// or socks5://) and its port");
+  }
+  return failed("proxy", "cannotReach", shown + " cannot reach the server: " + error.description,
+                "check the address of the server, and ask those who run the proxy");
+}
+
+std::string straightText(ProxyReason reason) {
+  switch (reason) {
+    case ProxyReason::ThisMachine:
+      return "straight, since the server is on this machine";
+    case ProxyReason::Excepted:
+      return "straight: the server is an exception";
+    default:
+      return "straight: no variable names a proxy for this server";
+  }
+}
+
+}  // namespace
+
+Finding judgeProxy(const WayFacts& facts) {
+  if (facts.choice && facts.choice->reason == ProxyReason::NotWanted) {
+    return skipped("proxy", "notUsed",
+                   facts.unusedVariable + " names a proxy, which is not used: `--proxy environment` does so");
+  }
+  const std::string shown = facts.report.throughProxy.value_or("the proxy");
+  Finding finding = good("proxy", "through " + shown + ", " + spanText(inMilliseconds(facts.report.proxy)));
+  if (failedStep(facts) == Step::Proxy) {
+    finding = proxyFailure(shown, *facts.error);
+  } else if (facts.choice && !facts.choice->proxy) {
+    finding = good("proxy", straightText(facts.choice->reason));
+  }
+  finding.facts.emplace("proxy", facts.report.throughProxy ? json::value(shown) : json::value());
+  if (facts.choice && !facts.choice->variable.empty())
+    finding.facts.emplace("variable", facts.choice->variable);
+  finding.milliseconds = inMilliseconds(facts.report.proxy);
+  return finding;
+}
+
+Finding judgeName(const WayFacts& facts) {
+  const std::string& host = facts.url.server.host;
+  const double took = inMilliseconds(facts.report.name);
+  Finding finding = good("name", host + ", " + spanText(took));
+  if (facts.report.throughProxy) {
+    finding = skipped("name", "byProxy", "the proxy looks it up");
+  } else if (isNumericHost(facts.url)) {
+    finding = skipped("name", "numeric", host + " is an address");
+  } else if (failedStep(facts) == Step::Name) {
+    const bool isUnknown = !isTimeout(*facts.error) && facts.error->code != EAI_AGAIN;
+    finding = isUnknown ? failed("name", "noSuchName", "no such name: " + host,
+                                 "check the spelling of the server's name")
+                        : failed("name", "nameServerSilent",
+                                 "the name server does not answer, so nobody knows where " + host + " is",
+                                 "try another network, or ask those who run this one");
+  }
+  finding.facts = {{"host", host}};
+  finding.milliseconds = took;
+  return finding;
+}
+
+Finding judgeConnect(const WayFacts& facts) {
+  const double took = inMilliseconds(facts.report.connect);
+  const std::string server = serverText(facts);
+  Finding finding;
+  if (facts.report.throughProxy) {
+    finding = skipped("connect", "byProxy", "the proxy does that");
+  } else if (failedStep(facts) != Step::Connect) {
+    finding = good("connect", server + ", " + spanText(took));
+    if (hasDeadWideAddress(facts.report)) {
+      finding = warned(
+          "connect", "wideIsDead",
+          "IPv6 is dead and IPv4 works, which costs each connect " +
+              spanText(std::ranges::find(facts.report.attempts, true, &AddressAttempt::won)->begun.count() *
+                       1000),
+          "have IPv6 mended or switched off in this network");
+    }
+  } else if (facts.error->code == ECONNREFUSED) {
+    finding = failed("connect", "refused", "refused: nothing listens on " + server,
+                     "check the port, and whether the server runs");
+  } else if (isTimeout(*facts.error)) {
+    finding = failed(
+        "connect", "noAnswer",
+        "no answer from " + server + " in " + limitText(facts.limit) +
+            ": a firewall drops it, or the "
+            "machine is off",
+        "try another network; ask whether this one lets port " + std::to_string(portOf(facts.url)) + " out");
+  } else if (facts.error->code == ENETUNREACH || facts.error->code == EHOSTUNREACH) {
+    finding = failed("connect", "unreachable", "no way leads to " + server + ": " + facts.error->description,
+                     "check the network, and a VPN if one is needed");
+  } else {
+    finding = failed("connect", "failed", server + ": " + facts.error->description, "try another network");
+  }
+  finding.facts = describeAttempts(facts.report);
+  finding.milliseconds = took;
+  return finding;
+}
+
+Finding judgePing(const WayFacts& facts) {
+  if (facts.pong) {
+    Finding finding = good("ping", "PONG in " + spanText(inMilliseconds(facts.pong)));
+    finding.milliseconds = inMilliseconds(facts.pong);
+    return finding;
+  }
+  if (facts.endedEarly) {
+    return failed("ping", "closed", "the link was closed in the place of an answer to PING",
+                  "the server, or something on the way, ends WebSocket links: ask those who run it");
+  }
+  return failed("ping", "noPong",
+                "no PONG in " + limitText(facts.pongLimit) + ": frames are lost behind the upgrade",
+                "try another network: a proxy or a firewall on the way knows no WebSocket");
+}
+
+std::vector<Finding> judgeWay(const WayFacts& facts) {
+  struct Stop {
+    Step step;
+    const char* name;
+    Finding (*judge)(const WayFacts&);
+  };
+  constexpr Stop kStops[] = {{Step::Name, "name", judgeName},
+                             {Step::Connect, "connect", judgeConnect},
+                             {Step::Tls, "tls", judgeTls},
+                             {Step::Upgrade, "upgrade", judgeUpgrade},
+                             {Step::None, "ping", judgePing}};
+  std::vector<Finding> findings;
+  const bool isStraight = facts.choice && facts.choice->reason == ProxyReason::NotWanted;
+  if (!isStraight || !facts.unusedVariable.empty()) findings.push_back(judgeProxy(facts));
+  const auto failure = [&findings] {
+    const auto found = std::ranges::find(findings, Verdict::Fail, &Finding::verdict);
+    return found == findings.end() ? std::string() : found->check;
+  };
+  for (const Stop& stop : kStops) {
+    const std::string cause = failure();
+    findings.push_back(cause.empty() ? stop.judge(facts) : skippedAfter(stop.name, cause));
+  }
+  return findings;
+}
+
+}  // namespace orv::cli::doctor
