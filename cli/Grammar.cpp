@@ -76,6 +76,10 @@ std::string checkWay(std::string_view text) {
          "socks5://user:password@host:port is expected";
 }
 
+std::string checkTlsVersion(std::string_view text) {
+  return text == "1.2" || text == "1.3" ? "" : "1.2 or 1.3 is expected";
+}
+
 std::string checkFile(std::string_view text) {
   return text.empty() ? "a file is expected" : "";
 }
@@ -120,6 +124,22 @@ constexpr auto kProgramOptions = std::to_array<Option>({
      .check = checkText,
      .isSetting = true,
      .repeats = true},
+    {.name = "--cert",
+     .value = "FILE",
+     .help = "The certificate that is shown to a server that asks for one, with its chain, in PEM",
+     .check = checkFile,
+     .isSetting = true},
+    {.name = "--key",
+     .value = "FILE",
+     .help = "Its private key, in PEM; without it, the one in the file of the certificate",
+     .check = checkFile,
+     .isSetting = true},
+    {.name = "--tls-min",
+     .value = "1.2|1.3",
+     .help = "The lowest version of TLS",
+     .byDefault = "1.2",
+     .check = checkTlsVersion,
+     .isSetting = true},
     {.name = "--trace",
      .value = "FILE",
      .help = "Write each frame to this file, a line of JSON each, secrets hidden",
