@@ -173,6 +173,20 @@ TEST(Doctor, AnswersThatAreNoUpgrade) {
   }
 }
 
+TEST(Doctor, AnswerThatSaysWhoHasGivenItAndWhereItLeads) {
+  const AnsweringServer server(
+      "HTTP/1.1 302 Found\r\nServer: gate/1.2\r\nLocation: "
+      "http://ann:rosebud@portal.example/in?id=rosebud\r\n"
+      "Set-Cookie: id=rosebud\r\n\r\n");
+  const Findings found = doctor(server.url());
+  EXPECT_EQ(found.code("upgrade"), "redirected");
+  EXPECT_NE(found.text("upgrade").find("(http://portal.example/in)"), std::string::npos)
+      << found.text("upgrade");
+  EXPECT_EQ(found.of("upgrade").at("facts").at("headers"),
+            (json::array{"Server: gate/1.2", "Location: http://portal.example/in"}));
+  EXPECT_EQ(found.result.out.find("rosebud"), std::string::npos) << found.result.out;
+}
+
 TEST(Doctor, ClockThatIsWrong) {
   const std::time_t ahead = std::time(nullptr) + 7 * 60;
   char date[64];
