@@ -82,6 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         Wrong{"ServerAtNoPort",
               {"--server", "ws://127.0.0.1:65536", "call", "Dev.Echo"},
               "--server: a ws:// or wss:// address is expected"},
+        Wrong{"ServerWhosePasswordEndsTheAuthority",
+              {"--server", "ws://ann:12/34@127.0.0.1:1", "call", "Dev.Echo"},
+              "--server: a password before \"@\" holds /, ? and # as %2F, %3F and %23; a path has no @"},
         Wrong{"ProxyThatIsNoAddress",
               {"--proxy", "https://ann:secret@proxy:1", "call", "Dev.Echo"},
               "--proxy: \"none\", \"environment\" or an address such as http://host:port or "

@@ -57,10 +57,18 @@ TEST(TerminalText, SecretsAreHiddenInTheValuesSoThatJsonStaysJson) {
 }
 
 TEST(TerminalText, AddressesAreShownWithoutWhoSignsIn) {
-  EXPECT_EQ(cli::shownAddress("ws://127.0.0.1:1/a@b?c=d@e"), "ws://127.0.0.1:1/a@b?c=d@e");
+  EXPECT_EQ(cli::shownAddress("ws://127.0.0.1/a@b?c=d@e"), "ws://127.0.0.1/a@b?c=d@e");
+  EXPECT_EQ(cli::shownAddress("ws://[::1]:1/a?c=d"), "ws://[::1]:1/a?c=d");
+  EXPECT_EQ(cli::shownAddress("ws://[::1]/a@b"), "ws://[::1]/a@b");
   EXPECT_EQ(cli::shownAddress("wss://user:secret@example.org/x?token=abc&n=1"),
             "wss://***@example.org/x?token=***&n=1");
   EXPECT_EQ(cli::shownAddress("ws://a@b:secret@example.org"), "ws://***@example.org");
+  // Passwords that have not been escaped, though "/", "?" and "#" end what may hold one.
+  EXPECT_EQ(cli::shownAddress("ws://ann:12/34@example.org/x"), "ws://ann:***@example.org/x");
+  EXPECT_EQ(cli::shownAddress("ws://ann:12?34@example.org"), "ws://ann:***@example.org");
+  EXPECT_EQ(cli::shownAddress("ws://ann:12#3@4@example.org"), "ws://ann:***@example.org");
+  EXPECT_EQ(cli::shownAddress("ws://:12/34@example.org"), "ws://:***@example.org");
+  EXPECT_EQ(cli::shownAddress("ann:secret/4@example.org"), "ann:***@example.org");
 }
 
 TEST(HostileServer, GetsNothingToTheTerminalThroughAnswers) {
